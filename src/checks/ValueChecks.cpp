@@ -1017,6 +1017,16 @@ bool linkGivenOtherwise(QStringView link, const QStringList &valueLinks, const Q
         // An example in the language's country ("http://dæmi.is" for "http://example.com").
         if (isExampleHost(host) && otherHost != host && (topLevel.size() == 2 || isExampleHost(otherHost)))
             return true;
+        // An example whose "example" the language says in its own word ("www.ejemplo.com").
+        if (isExampleHost(host) && !isExampleHost(otherHost)) {
+            const QList<QStringView> ours = QStringView(host).split(u'.');
+            const QList<QStringView> theirs = QStringView(otherHost).split(u'.');
+            qsizetype differing = 0;
+            for (qsizetype i = 0; ours.size() == theirs.size() && i < ours.size(); ++i)
+                differing += ours[i] != theirs[i] ? (ours[i] == u"example" ? 1 : 2) : 0;
+            if (ours.size() == theirs.size() && differing == 1)
+                return true;
+        }
         // The same page in the language's own folder ("/en-US/quick-docs/" as "/nl/quick-docs/").
         if (otherHost == host) {
             static const QRegularExpression english(QStringLiteral("^en(?:[-_][A-Za-z]{2})?$"));
@@ -1034,10 +1044,22 @@ bool linkGivenOtherwise(QStringView link, const QStringList &valueLinks, const Q
             if (languageSwapped && differing == 1)
                 return true;
         }
-        // The same maker's site elsewhere under its own domain, or under a country's.
-        if (!name.isEmpty() && otherHost != host && registeredName(otherHost) == name
-            && (topLevel.size() == 2 || host.endsWith(QString(u'.' + topLevel.toString()))))
-            return true;
+        // The same maker's site under a country's domain, or elsewhere under its own: its
+        // site for the language ("de.wikipedia.org"), or the host with or without "www.".
+        const QStringView otherName = registeredName(otherHost);
+        if (!name.isEmpty() && otherHost != host && otherName == name
+            && (topLevel.size() == 2 || host.endsWith(QString(u'.' + topLevel.toString())))) {
+            const qsizetype ourName = name.data() - host.data();
+            const qsizetype theirName = otherName.data() - otherHost.data();
+            if (QStringView(host).sliced(ourName) != QStringView(otherHost).sliced(theirName))
+                return true;
+            static const QRegularExpression language(QStringLiteral("^[a-z]{2,3}(?:-[a-z]{2,4})?\\.$"));
+            const QStringView ours = QStringView(host).first(ourName);
+            const QStringView theirs = QStringView(otherHost).first(theirName);
+            const auto withoutWww = [](QStringView sub) { return sub.startsWith(u"www.") ? sub.sliced(4) : sub; };
+            if (withoutWww(ours) == withoutWww(theirs) || language.match(theirs).hasMatch())
+                return true;
+        }
     }
     return false;
 }

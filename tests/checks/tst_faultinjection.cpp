@@ -103,10 +103,10 @@ QString breakTag(const Pair &pair)
 QString changeUrl(const Pair &pair)
 {
     const QStringList links = linksOf(pair.translation);
-    if (links.isEmpty() || !links[0].contains(u"example"_s))
+    if (links.isEmpty() || !links[0].contains(u"acme"_s))
         return {};
     QString link = links[0];
-    return QString(pair.translation).replace(links[0], link.replace(u"example"_s, u"exampel"_s));
+    return QString(pair.translation).replace(links[0], link.replace(u"acme"_s, u"acne"_s));
 }
 
 // The longest word doubled: a slip of the pen, where a short word might be one
