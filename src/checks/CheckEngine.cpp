@@ -167,7 +167,8 @@ LanguageTraits traitsOf(const QString &languageName)
     }
     const QString language = traits.bcp47.section(u'-', 0, 0).toLower();
     for (QStringView code : {u"vi", u"id", u"ms", u"tl", u"fil", u"jv", u"su", u"km", u"th", u"lo", u"hmn", u"fa", u"tr",
-                             u"hi", u"bn", u"ur", u"ko", u"ta", u"te", u"mr"})
+                             u"hi", u"bn", u"ur", u"ko", u"ta", u"te", u"mr", u"or", u"gu", u"pa", u"kn", u"ml", u"ne",
+                             u"as"})
         traits.reduplicates = traits.reduplicates || language == code;
     return traits;
 }
@@ -416,15 +417,6 @@ bool saidByAWord(QStringView english, QStringView number, qint64 value)
         return false;
     const qint64 of = larger->of;
     return value % of == 0 || (value * 4 % of == 0 && value * 4 / of <= 3);
-}
-
-// An English yes-or-no question written without its question mark ("Is the window
-// fullscreen"): a translation that adds one is right, and the English is at fault.
-bool unmarkedQuestion(QStringView english)
-{
-    static const QRegularExpression question(
-        QStringLiteral("^(Is|Are|Was|Were|Do|Does|Did|Can|Could|Should|Would|Will|Has|Have|Shall|May) "));
-    return question.match(english).hasMatch();
 }
 
 // English of four words or more without an end mark: a sentence ("Unable to initialize
@@ -806,9 +798,48 @@ struct WantedValueChecks
     bool tags;
 };
 
+// Where a text of a series ("Switch to tab 4") has its sibling in the language checked:
+// the sibling's English and value.
+struct SeriesSibling
+{
+    const ReferenceFacts *reference = nullptr;
+    QStringView value;
+};
+
+// True when a value of a series says its numbers with words of its own ("Byt til fjerde
+// arkfane", "Byt til sjette arkfane" for tabs 4 and 6, in a language whose ordinals ICU
+// lacks): its words and its sibling's are as many and differ in a word or two for each
+// number the English texts differ in, and the sibling's value lacks its own number in
+// digits too. A number dropped from one of them leaves the words unequal in count; one
+// word copied to both leaves the values equal.
+bool saidInItsSeries(QStringView text, const ReferenceFacts &reference, const SeriesSibling &sibling)
+{
+    if (!sibling.reference || isBlankValue(sibling.value))
+        return false;
+    const QStringView siblingText = valueText(sibling.value);
+    int differingNumbers = 0;
+    const Numbers siblingValueNumbers = numbersOf(siblingText);
+    for (const NumberAt &number : sibling.reference->numbers) {
+        const auto same = [&](const NumberAt &n) { return n.value == number.value; };
+        if (std::any_of(reference.numbers.begin(), reference.numbers.end(), same))
+            continue;
+        if (std::any_of(siblingValueNumbers.begin(), siblingValueNumbers.end(), same))
+            return false;
+        ++differingNumbers;
+    }
+    const QList<QStringView> words = trimProfileSpace(text).split(u' ', Qt::SkipEmptyParts);
+    const QList<QStringView> siblingWords = trimProfileSpace(siblingText).split(u' ', Qt::SkipEmptyParts);
+    if (differingNumbers == 0 || words.size() != siblingWords.size())
+        return false;
+    int differingWords = 0;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        differingWords += words[i] != siblingWords[i];
+    return differingWords >= 1 && differingWords <= 2 * differingNumbers;
+}
+
 std::vector<Finding> checkValueIn(QStringView value, const ReferenceFacts &reference, const QString &languageName,
                                   const LanguageTraits &traits, bool isMaster, const CheckOptions &options,
-                                  const WantedValueChecks &wanted)
+                                  const WantedValueChecks &wanted, const SeriesSibling &series = {})
 {
     std::vector<Finding> found;
     // A finding of the check's own severity, or of another one the check gives
@@ -872,7 +903,13 @@ std::vector<Finding> checkValueIn(QStringView value, const ReferenceFacts &refer
         const bool leading = leadingBlanks(text) != reference.leading && !(traits.wordsTogether && leadingBlanks(text).isEmpty())
             && !(traits.spacedMarks && reference.leading.isEmpty() && !reference.text.isEmpty()
                  && QStringView(u":;!?").contains(reference.text.front()) && text.trimmed().startsWith(reference.text.front()));
-        const bool trailing = trailingBlanks(text) != reference.trailing && !(traits.wordsTogether && trailingBlanks(text).isEmpty());
+        // A blank after the last word of a label ("Copy Call _Address ") joins it to nothing:
+        // a value may leave it out, or keep it as its script writes a blank.
+        const bool strayBlankOfALabel = reference.trailing == u" " && !reference.acceleratorSign.isNull()
+            && reference.text.size() >= 2 && reference.text[reference.text.size() - 2].isLetterOrNumber()
+            && trailingBlanks(text).size() <= 1;
+        const bool trailing = trailingBlanks(text) != reference.trailing && !strayBlankOfALabel
+            && !(traits.wordsTogether && trailingBlanks(text).isEmpty());
         if (leading || trailing)
             add(Check::Whitespace,
                 leading && trailing ? QStringLiteral("the blanks at the start and at the end differ from the reference's")
@@ -881,8 +918,10 @@ std::vector<Finding> checkValueIn(QStringView value, const ReferenceFacts &refer
 
         const QStringView valueMark = endMark(text, traits.script);
         const bool stopAdded = reference.endMark.isEmpty() && valueMark == u".";
-        // The mark may end a name the English holds too ("Yahoo!"), or a question the
-        // English wrote without its mark.
+        // The mark may end a name the English holds too ("Yahoo!"). A question mark the
+        // English lacks is no slip: the English is a question written without its mark
+        // ("Is the window fullscreen"), or the translation asks what the English states
+        // ("Kas luua teema „%s“?" for "Create topic “%s”").
         auto markOfAName = [&] {
             const QStringView end = endOfText(text);
             const QStringView lastWord = end.sliced(end.lastIndexOf(u' ') + 1);
@@ -892,7 +931,7 @@ std::vector<Finding> checkValueIn(QStringView value, const ReferenceFacts &refer
             && !(stopAdded && (stopIsTheTranslations(text) || (traits.wordsTogether && isSentence(reference.text))))
             && !(reference.endMark == u"." && valueMark.isEmpty() && shortPhrase(text, traits))
             && !(reference.endMark.isEmpty() && valueMark == u"...") && !isSeparator(reference.text)
-            && !(reference.endMark.isEmpty() && (markOfAName() || (valueMark == u"?" && unmarkedQuestion(reference.text))
+            && !(reference.endMark.isEmpty() && (markOfAName() || valueMark == u"?"
                                                   || (valueMark == u":" && runsIntoItsField(reference.text))))) {
             // A full stop on a short label, or a question or exclamation mark a
             // language that ends its UI text with none leaves out, may well be right;
@@ -918,7 +957,21 @@ std::vector<Finding> checkValueIn(QStringView value, const ReferenceFacts &refer
             && !holdsPlainNumbers(text, reference.plainNumbers)) {
             // Without numbered placeholders in the English, "%100" is a number with its percent sign.
             const bool percentSigns = !holdsNumberedPlaceholder(reference.placeholders);
-            NumberDifference difference = numberDifference(text, reference.text, reference.numbers, percentSigns);
+            // An accelerator's mark the value puts inside a number ("UTF-3_2BE" for "UTF-_32 BE")
+            // splits no number.
+            QString withoutMarks;
+            if (!reference.acceleratorSign.isNull()) {
+                for (qsizetype at = text.indexOf(reference.acceleratorSign); at > 0 && at + 1 < text.size();
+                     at = text.indexOf(reference.acceleratorSign, at + 1)) {
+                    if (text[at - 1].isDigit() && text[at + 1].isDigit()) {
+                        withoutMarks = text.toString();
+                        withoutMarks.remove(at, 1);
+                        break;
+                    }
+                }
+            }
+            const QStringView numbersText = withoutMarks.isNull() ? text : QStringView(withoutMarks);
+            NumberDifference difference = numberDifference(numbersText, reference.text, reference.numbers, percentSigns);
             if (!difference.added.isEmpty() && traits.yearsAhead)
                 readYearsOfTheCalendar(difference, traits.yearsAhead);
             if (!difference.added.isEmpty() && reference.text.contains(u'/'))
@@ -949,6 +1002,8 @@ std::vector<Finding> checkValueIn(QStringView value, const ReferenceFacts &refer
                     if (unit && words.saysSpan(text, *integer, *unit))
                         continue;
                 }
+                if (difference.added.isEmpty() && saidInItsSeries(text, reference, series))
+                    continue;
                 missing.append(number);
                 onlyOneOrTwo = onlyOneOrTwo && integer && *integer >= 1 && *integer <= 2;
                 saidOtherwise = saidOtherwise && integer && saidByAWord(reference.text, number, *integer);
@@ -1208,6 +1263,35 @@ const std::vector<ReferenceFacts> &CheckEngine::references() const
         references.reserve(size_t(m_masterValues.size()));
         for (int i = 0; i < int(m_masterValues.size()); ++i)
             references.emplace_back(m_masterValues[i], i);
+        // Texts of a series: the English with its numbers taken out -> the last attribute read.
+        QHash<QString, int> lastOfSeries;
+        for (int i = 0; i < int(references.size()); ++i) {
+            ReferenceFacts &reference = references[size_t(i)];
+            if (reference.numbers.isEmpty() || m_firstIndex[size_t(i)] != i)
+                continue;
+            Numbers inOrder = reference.numbers;
+            std::sort(inOrder.begin(), inOrder.end(), [](const NumberAt &a, const NumberAt &b) { return a.start < b.start; });
+            QString series;
+            qsizetype from = 0;
+            for (const NumberAt &number : inOrder) {
+                series += reference.text.sliced(from, number.start - from);
+                series += QChar(u'\0');
+                from = number.start + number.length;
+            }
+            series += reference.text.sliced(from);
+            const auto last = lastOfSeries.find(series);
+            if (last == lastOfSeries.end()) {
+                lastOfSeries.insert(series, i);
+                continue;
+            }
+            ReferenceFacts &other = references[size_t(last.value())];
+            if (trimProfileSpace(other.text) == trimProfileSpace(reference.text))
+                continue;
+            reference.seriesSibling = last.value();
+            if (other.seriesSibling < 0)
+                other.seriesSibling = i;
+            last.value() = i;
+        }
     });
     return m_facts->references;
 }
@@ -1409,8 +1493,13 @@ LanguageReport CheckEngine::checkLanguage(const QString &displayName, const Chec
                 }
                 if (first != i)
                     continue;
-                for (Finding &finding :
-                     checkValueIn(value, references[size_t(i)], displayName, traits, report.isMaster, options, wanted)) {
+                SeriesSibling series;
+                if (const int sibling = references[size_t(i)].seriesSibling; sibling >= 0 && lines[size_t(sibling)] != 0) {
+                    series.reference = &references[size_t(sibling)];
+                    series.value = values[size_t(sibling)];
+                }
+                for (Finding &finding : checkValueIn(value, references[size_t(i)], displayName, traits, report.isMaster,
+                                                     options, wanted, series)) {
                     finding.file = report.file;
                     finding.line = line;
                     finding.key = m_names[i];

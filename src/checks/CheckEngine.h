@@ -138,6 +138,9 @@ struct ReferenceFacts
     bool doubleSpace;  // two spaces in a row inside the reference
     bool doubledLetters; // a letter twice in a capitalised name ("QQ", "WWW"), which a value may spell out
     QChar acceleratorSign; // "&" or "_" where the reference marks one accelerator with it, else none
+    // Another attribute whose English is this text with other numbers ("Switch to tab 4",
+    // "Switch to tab 5"), or -1; set by the engine, which knows the product's texts.
+    int seriesSibling = -1;
 };
 std::vector<Finding> checkValue(QStringView value, const ReferenceFacts &reference, const QString &languageName,
                                 bool isMaster, const CheckOptions &options = {});

@@ -45,6 +45,16 @@ bool writesWordsTogether(QChar c)
     }
 }
 
+// A text case-folded for finding number words in it. Turkish and Azeri write the
+// capital of "i" with a dot ("İkinci"), which folds to "i" and a combining dot
+// unless it is taken as the "i" it is.
+QString foldedForWords(QStringView text)
+{
+    QString folded = text.toString();
+    folded.replace(QChar(0x0130), u'i');
+    return folded.toCaseFolded();
+}
+
 bool isWordChar(QChar c)
 {
     return c.isLetter() || c.isMark();
@@ -182,7 +192,7 @@ bool NumberWords::spells(QStringView text, qint64 number)
     const QStringList &words = wordsFor(number);
     if (words.isEmpty())
         return false;
-    const QString folded = text.toString().toCaseFolded();
+    const QString folded = foldedForWords(text);
     for (const QString &word : words) {
         for (qsizetype at = folded.indexOf(word); at >= 0; at = folded.indexOf(word, at + 1)) {
             const qsizetype end = at + word.size();
@@ -206,7 +216,7 @@ bool NumberWords::derives(QStringView text, qint64 number)
                 stems.append(word.first(word.size() - cut));
     if (stems.isEmpty())
         return false;
-    const QString folded = text.toString().toCaseFolded();
+    const QString folded = foldedForWords(text);
     for (qsizetype i = 0; i < folded.size(); ++i) {
         if (!isWordChar(folded[i]) || (i > 0 && isWordChar(folded[i - 1])))
             continue;
@@ -251,7 +261,7 @@ bool NumberWords::saysSpan(QStringView text, qint64 count, TimeUnit unit)
         }
         return formatMeasure(*m_format->measure, n, made, status);
     };
-    const QString folded = text.toString().toCaseFolded();
+    const QString folded = foldedForWords(text);
     // Korean counts up to ten days with words of their own, which ICU's units do not give.
     static const QStringView koreanDays[] = {u"하루", u"이틀", u"사흘", u"나흘", u"닷새",
                                              u"엿새", u"이레", u"여드레", u"아흐레", u"열흘"};
@@ -280,7 +290,7 @@ bool NumberWords::saysPercent(QStringView text)
 {
     if (!m_format || !hasMeasureFormat())
         return false;
-    const QString folded = text.toString().toCaseFolded();
+    const QString folded = foldedForWords(text);
     for (const qint64 n : {1, 2, 5}) {
         UErrorCode status = U_ZERO_ERROR;
         icu::MeasureUnit *percent = icu::MeasureUnit::createPercent(status);

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void aQuotedKeyIsNamed();
     void inconsistentTranslationsOfOneText();
     void inconsistentLeavesFormsAndFormats();
+    void numbersSaidInTheirSeries();
     void countsAddUp();
     void productProblems_data();
     void productProblems();
@@ -215,14 +216,15 @@ void TestCheckEngine::languageFileFindings()
 namespace {
 
 // The inconsistent check's findings for German in a product of these two files.
-LanguageReport inconsistentIn(const QString &directory, const QString &master, const QString &german)
+LanguageReport checkedIn(const QString &directory, const QString &master, const QString &german,
+                         const QString &check = u"inconsistent"_s)
 {
     makeProduct(directory, master, {{German, utf16le(german)}});
     CheckEngine engine;
     if (!engine.open(directory))
         return {};
     CheckOptions options;
-    options.only = {u"inconsistent"_s};
+    options.only = {check};
     return engine.checkLanguage(German, options);
 }
 
@@ -237,7 +239,7 @@ void TestCheckEngine::inconsistentTranslationsOfOneText()
                            u"K5=\"Close\"\r\nK2=\"Open\"\r\nK6=\"Open\"\r\n"_s;
     const QString german = u"[text]\r\nK1=\r\nK2=\" Öffnen\"\r\nK3=\"Schließen\"\r\nK4=\"Aufmachen\"\r\n"
                            u"K5=\"Schließen\"\r\nK6=\"Öffnen\"\r\n"_s;
-    const LanguageReport report = inconsistentIn(dir.path(), master, german);
+    const LanguageReport report = checkedIn(dir.path(), master, german);
     // K1 is blank, so K2 (its trimmed text is "Open" too) is the first translation of "Open";
     // K6 differs from it only in the blank that K2's English has too.
     QCOMPARE(findingsOf(report), QStringList({u"inconsistent:5:K4"_s}));
@@ -259,8 +261,28 @@ void TestCheckEngine::inconsistentLeavesFormsAndFormats()
     const QString german = u"[text]\r\nK1=\"%s, %s\"\r\nK2=\"%s; %s\"\r\nK3=\"Zurücksetzen\"\r\n"
                            u"K4=\"Zurücksetzung\"\r\nK5=\"Öffnen\"\r\nK6=\"Aufmachen\"\r\n"
                            u"K7=\"Suche\"\r\nK8=\"Durchsuchen\"\r\nK9=\"Dateisuche\"\r\nK10=\"Dateien durchsuchen\"\r\n"_s;
-    QCOMPARE(findingsOf(inconsistentIn(dir.path(), master, german)),
+    QCOMPARE(findingsOf(checkedIn(dir.path(), master, german)),
              QStringList({u"inconsistent:7:K6"_s, u"inconsistent:11:K10"_s}));
+}
+
+void TestCheckEngine::numbersSaidInTheirSeries()
+{
+    // Texts that differ only in their number, translated with a word for each number
+    // that no number word of the language reads ("Alpha" for tab 4, "Beta" for 6):
+    // no finding. A number dropped, the same words for two numbers, or a sibling that
+    // writes its number in digits leave the finding.
+    QTemporaryDir dir;
+    QString master = u"[text]\r\n"_s;
+    QString german = u"[text]\r\n"_s;
+    const std::pair<int, const char16_t *> tabs[] = {{4, u"Wechsel zu Reiter Alpha"}, {6, u"Wechsel zu Reiter Beta"},
+                                                     {9, u"Wechsel zu Reiter"},       {10, u"Wechsel zu Reiter"},
+                                                     {11, u"Wechsel zu Reiter 11"},   {12, u"Wechsel zu Reiter Gamma"}};
+    for (const auto &[tab, value] : tabs) {
+        master += u"K%1=\"Switch to tab %1\"\r\n"_s.arg(tab);
+        german += u"K%1=\"%2\"\r\n"_s.arg(tab).arg(QStringView(value));
+    }
+    QCOMPARE(findingsOf(checkedIn(dir.path(), master, german, u"numbers"_s)),
+             QStringList({u"numbers:4:K9"_s, u"numbers:5:K10"_s, u"numbers:7:K12"_s}));
 }
 
 void TestCheckEngine::countsAddUp()

@@ -203,6 +203,14 @@ void TestValueChecks::checks_data()
                                                   << u"the blanks at the end"_s;
     QTest::newRow("whitespace: German drops them") << u"whitespace"_s << u" in "_s << u"in"_s << German
                                                    << u"the blanks at the start and at the end"_s;
+    QTest::newRow("whitespace: a label's stray blank left out") << u"whitespace"_s << u"Copy Call _Address "_s
+                                                                << u"Adresse _kopieren"_s << German << QString();
+    QTest::newRow("whitespace: ... or written as the script's") << u"whitespace"_s << u"Copy Call _Address "_s
+                                                                << u"アドレスをコピー(_A)\u3000"_s
+                                                                << u"Japanese (Japan)"_s << QString();
+    QTest::newRow("whitespace: ... not the blank before a field") << u"whitespace"_s << u"_Search for: "_s
+                                                                  << u"_Suchen nach:"_s << German
+                                                                  << u"the blanks at the end"_s;
     QTest::newRow("whitespace: French's blank before a colon") << u"whitespace"_s << u": %s"_s << u" : %s"_s
                                                                 << u"French (France)"_s << QString();
     QTest::newRow("whitespace: ... not in German") << u"whitespace"_s << u": %s"_s << u" : %s"_s << German
@@ -338,6 +346,11 @@ void TestValueChecks::numbersInWords_data()
     addCause("another day", n, u"Since 1/22/2016"_s, u"Seit 23.1.2016"_s, German, u"warning"_s, u"changed"_s);
     addCause("digits grouped into another number", n, u"Pages 1, 2"_s, u"Seiten 1,3"_s, German, u"warning"_s,
              u"changed"_s);
+    addCause("Azeri's dotted capital I", n, u"Switch to tab 2"_s, u"İkinci səkməyə keç"_s, u"Azeri (Azerbaijan, Latin)"_s);
+    addCause("an accelerator inside the number", n, u"Unicode (UTF-_32 BE)"_s, u"萬國碼 (UTF-3_2BE)"_s,
+             u"Chinese (Taiwan)"_s);
+    addCause("... another number with one", n, u"Unicode (UTF-_32 BE)"_s, u"萬國碼 (UTF-1_6BE)"_s, u"Chinese (Taiwan)"_s,
+             u"warning"_s, u"changed to 16"_s);
     addCause("a number alone is the language's setting", n, u"7"_s, u"8"_s, u"Icelandic (Iceland)"_s, u"info"_s,
              u"a setting"_s);
     addCause("... but not inside a text", n, u"Width: 7"_s, u"Breidd: 8"_s, u"Icelandic (Iceland)"_s, u"warning"_s,
@@ -376,6 +389,10 @@ void TestValueChecks::urlsEndAtMarkup_data()
              u"Zie https://docs.x.org/nl/quick-docs/mok/"_s, u"Dutch (Netherlands)"_s);
     addCause("... not another page there", u, u"See https://docs.x.org/en-US/quick-docs/mok/ now"_s,
              u"Zie https://docs.x.org/nl/quick-docs/other/"_s, u"Dutch (Netherlands)"_s, u"warning"_s, u"/en-US/"_s);
+    addCause("an example in the language's word", u, u"It should look like https://www.example.com/search?q=%s"_s,
+             u"Debe ser de la forma https://www.ejemplo.com/search?q=%s"_s, u"Spanish (Spain)"_s);
+    addCause("... not another site's name", u, u"Search with https://www.bing.com/search?q=%s"_s,
+             u"Buscar con https://www.ejemplo.com/search?q=%s"_s, u"Spanish (Spain)"_s, u"warning"_s, u"bing.com"_s);
     addCause("a backtick ends a link", u, u"Consider running `nautilus admin:///` instead."_s,
              u"Vurder å kjøre «nautilus admin:///» i stedet"_s, u"Norwegian (Bokmal, Norway)"_s);
     addCause("a link dropped with a <b>", u"tags"_s, u"<b>Read</b> <a href=\"https://x.org\">this</a>"_s,
@@ -463,8 +480,10 @@ void TestValueChecks::endMarksOfEachLanguage_data()
     addCause("a list's last item abbreviated", e, u"week,weeks"_s, u"tydzień,tygodnie,tydz."_s, u"Polish (Poland)"_s);
     addCause("a question the English leaves unmarked", e, u"Is the window fullscreen"_s, u"Je okno na celé obrazovce?"_s,
              u"Czech (Czech Republic)"_s);
-    addCause("a question mark on a statement", e, u"The window is fullscreen"_s, u"Okno je na celé obrazovce?"_s,
-             u"Czech (Czech Republic)"_s, u"warning"_s);
+    addCause("a question asked where the English states", e, u"Create topic “%s”"_s, u"Kas luua teema „%s“?"_s,
+             u"Estonian (Estonia)"_s);
+    addCause("... but a question's mark changed", e, u"Is it full?"_s, u"Czy jest pełny."_s, u"Polish (Poland)"_s,
+             u"warning"_s);
     addCause("a name's own mark", e, u"Yahoo! Messenger"_s, u"Messenger von Yahoo!"_s, German);
     addCause("an emoji after the mark", e, u"Their birthday is today! \U0001F389"_s, u"Bursdagen er i dag!"_s,
              u"Norwegian (Bokmal, Norway)"_s);
@@ -510,6 +529,8 @@ void TestValueChecks::wordsSaidTwice_data()
     const QString r = u"repeated-word"_s;
     addCause("Vietnamese on purpose", r, u"Always ask"_s, u"Luôn luôn hỏi"_s, u"Vietnamese"_s, u"info"_s,
              u"which the language may mean"_s);
+    addCause("Oriya's \"various\"", r, u"expect different terminal behavior"_s, u"ଭିନ୍ନ ଭିନ୍ନ ଟର୍ମିନାଲ"_s,
+             u"Oriya (India)"_s, u"info"_s);
     addCause("Indonesian plural", r, u"Children"_s, u"anak anak"_s, u"Indonesian (Indonesia)"_s, u"info"_s);
     addCause("Persian onomatopoeia", r, u"Tingling"_s, u"سوزن سوزن"_s, u"Persian (Iran)"_s, u"info"_s);
     addCause("letters spelled out", r, u"QQ account"_s, u"حساب كيو كيو"_s, u"Arabic (Egypt)"_s);
