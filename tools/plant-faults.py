@@ -34,10 +34,11 @@ HTML_NAMES = {"a", "b", "i", "u", "s", "br", "p", "span", "strong", "em", "font"
 
 def markup(text):
     return [m for m in TAG.finditer(text)
-            if m.group().startswith("</") or m.group().endswith("/>") or m.group(2)
+            if m.group().startswith("</") or m.group().endswith("/>") or "=" in (m.group(2) or "")
             or m.group(1).lower() in HTML_NAMES]
 LINK = re.compile(r"(https?://|www\.)")
-NUMBER = re.compile(r"(?<![%\\\d])\d")
+# A digit of a number: not a placeholder's, an escape's, or inside a word of small letters ("a11y").
+NUMBER = re.compile(r"(?<![%\\\d])(?<![a-z])\d|(?<=[a-z])\d(?![\da-z])")
 
 
 def read_ini(path):

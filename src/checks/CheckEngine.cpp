@@ -88,6 +88,7 @@ struct LanguageTraits
     bool wordsTogether = false; // no spaces between its words (Chinese, Japanese, Thai, Lao, Khmer, Myanmar)
     bool spacedMarks = false;   // a blank before ":", ";", "!" and "?" (French)
     int yearsAhead = 0;     // how far its calendar's years run ahead of ours (Thai's Buddhist era: 543)
+    bool yearFromSpring = false; // its calendar's year begins in spring: ours is one of two of its years
 };
 
 LanguageTraits traitsOf(const QString &languageName)
@@ -107,6 +108,10 @@ LanguageTraits traitsOf(const QString &languageName)
         return traits;
     const QLocale locale(traits.bcp47);
     traits.spacedMarks = locale.language() == QLocale::French;
+    if (locale.language() == QLocale::Persian) {
+        traits.yearsAhead = -621; // the solar year 1377 began in March 1998
+        traits.yearFromSpring = true;
+    }
     switch (locale.script()) {
     case QLocale::SimplifiedHanScript:
     case QLocale::TraditionalHanScript:
@@ -241,15 +246,19 @@ bool shortPhrase(QStringView text, const LanguageTraits &traits)
         && !t.contains(u'。') && !t.contains(u'；');
 }
 
-// Years the value counts in its calendar ("2559" for "2016" in Thai's Buddhist era) are
-// there: each such pair leaves the difference.
-void readYearsOfTheCalendar(NumberDifference &difference, int yearsAhead)
+// Years the value counts in its calendar ("2559" for "2016" in Thai's Buddhist era, "۱۳۷۷"
+// for "1998" in Persian's solar one, whose year begins in spring) are there: each such pair
+// leaves the difference.
+void readYearsOfTheCalendar(NumberDifference &difference, int yearsAhead, bool fromSpring)
 {
     for (qsizetype a = 0; a < difference.added.size();) {
         const std::optional<qint64> year = integerOf(difference.added[a]);
+        const auto ours = [&](const QString &m) {
+            const std::optional<qint64> english = integerOf(m);
+            return english && (*english == *year - yearsAhead || (fromSpring && *english == *year - yearsAhead + 1));
+        };
         const auto english = year && *year - yearsAhead >= 1000 && *year - yearsAhead <= 2999
-                               ? std::find_if(difference.missing.begin(), difference.missing.end(),
-                                              [&](const QString &m) { return integerOf(m) == *year - yearsAhead; })
+                               ? std::find_if(difference.missing.begin(), difference.missing.end(), ours)
                                : difference.missing.end();
         if (english == difference.missing.end()) {
             ++a;
@@ -281,28 +290,37 @@ bool takenAsTheEnglish(NumberDifference &difference, qsizetype added,
     return true;
 }
 
-// The English's times ("00:00 PM", "3:45") that the value writes with its language's
-// separator ("0.00", "3.45", "3h45") are there: the hour and minutes leave the missing,
-// the value's time the added. Another hour or minute stays a change.
+// The English's times ("00:00 PM", "3:45", "17:52:00") that the value writes with its
+// language's separator ("0.00", "3.45", "3h45", "17.52.00") are there: the hour, minutes
+// and seconds leave the missing, the value's time the added. Another hour or minute stays
+// a change.
 void readTimesOfTheLanguage(NumberDifference &difference, QStringView english)
 {
-    static const QRegularExpression time(QStringLiteral("(?<![\\d.:])(\\d{1,2}):(\\d{2})(?![\\d.:])"));
-    static const QRegularExpression written(QStringLiteral("^(\\d{1,2})[.:h](\\d{2})$"));
+    static const QRegularExpression time(QStringLiteral("(?<![\\d.:])(\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?![\\d.:])"));
+    static const QRegularExpression written(QStringLiteral("^(\\d{1,2})[.:h](\\d{2})(?:[.:](\\d{2}))?$"));
     if (std::none_of(difference.added.begin(), difference.added.end(),
                      [](const QString &added) { return written.match(added).hasMatch(); }))
         return;
-    std::vector<std::pair<QString, QString>> times; // the hour and the minutes as the English writes them
+    struct Time
+    {
+        QString hour, minutes, seconds; // as the English writes them; no seconds: empty
+    };
+    std::vector<Time> times;
     for (auto it = time.globalMatch(english.toString()); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        times.emplace_back(m.captured(1), m.captured(2));
+        times.push_back({m.captured(1), m.captured(2), m.captured(3)});
     }
     for (qsizetype a = 0; a < difference.added.size() && !times.empty();) {
         const QRegularExpressionMatch m = written.match(difference.added[a]);
-        const auto same = !m.hasMatch() ? times.end() : std::find_if(times.begin(), times.end(), [&m](const auto &t) {
-            return t.first.toInt() == m.captured(1).toInt() && t.second == m.captured(2);
+        const auto same = !m.hasMatch() ? times.end() : std::find_if(times.begin(), times.end(), [&m](const Time &t) {
+            return t.hour.toInt() == m.captured(1).toInt() && t.minutes == m.captured(2) && t.seconds == m.captured(3);
         });
-        if (same == times.end()
-            || !takenAsTheEnglish(difference, a, {{same->first, same->first.toInt()}, {same->second, same->second.toInt()}})) {
+        const bool taken = same != times.end()
+            && (same->seconds.isEmpty()
+                    ? takenAsTheEnglish(difference, a, {{same->hour, same->hour.toInt()}, {same->minutes, same->minutes.toInt()}})
+                    : takenAsTheEnglish(difference, a, {{same->hour, same->hour.toInt()}, {same->minutes, same->minutes.toInt()},
+                                                        {same->seconds, same->seconds.toInt()}}));
+        if (!taken) {
             ++a;
             continue;
         }
@@ -313,13 +331,16 @@ void readTimesOfTheLanguage(NumberDifference &difference, QStringView english)
 // The English's dates written month first ("1/22/2016") that the value writes in its
 // language's order ("22.1.2016", "2016-01-22") are there: such a date leaves the
 // difference, its three numbers from the missing and the value's date from the added.
-// A date that reads as no date day first ("01.22.2016") stays a change.
+// A date that reads as no date day first ("01.22.2016") stays a change. An English
+// date that reads as a date either way ("01/11/2009", an example of a format that
+// may put the day first) is there in either order.
 void readDatesOfTheLanguage(NumberDifference &difference, QStringView english)
 {
     struct Date
     {
         int year, month, day;
-        bool operator==(const Date &) const = default;
+        int english; // which of the English's dates, read one way or the other
+        bool sameDay(const Date &o) const { return year == o.year && month == o.month && day == o.day; }
     };
     // Three numbers split by one separator, "." "/" or "-", as digits of any script.
     const auto parts = [](QStringView text, QChar *separator) {
@@ -348,26 +369,32 @@ void readDatesOfTheLanguage(NumberDifference &difference, QStringView english)
     static const QRegularExpression monthFirst(QStringLiteral("\\b(\\d{1,2})/(\\d{1,2})/(\\d{4})\\b"));
     for (auto it = monthFirst.globalMatch(english.toString()); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const Date date{m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()};
+        const int english = int(englishDates.size());
+        const Date date{m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt(), english};
         if (valid(date))
             englishDates.push_back(date);
+        if (const Date dayFirst{date.year, date.day, date.month, english}; valid(date) && valid(dayFirst) && date.day != date.month)
+            englishDates.push_back(dayFirst);
     }
     for (qsizetype a = 0; a < difference.added.size() && !englishDates.empty();) {
         QChar separator;
         const std::vector<int> n = parts(difference.added[a], &separator);
         std::optional<Date> date;
         if (n.size() == 3 && n[0] >= 1000)
-            date = Date{n[0], n[1], n[2]}; // year first
+            date = Date{n[0], n[1], n[2], -1}; // year first
         else if (n.size() == 3 && n[2] >= 1000)
-            date = Date{n[2], n[1], n[0]}; // day first
-        const auto same = date && valid(*date) ? std::find(englishDates.begin(), englishDates.end(), *date) : englishDates.end();
+            date = Date{n[2], n[1], n[0], -1}; // day first
+        const auto same = date && valid(*date) ? std::find_if(englishDates.begin(), englishDates.end(),
+                                                              [&](const Date &d) { return d.sameDay(*date); })
+                                               : englishDates.end();
         // The date's three numbers, once each, out of the missing ones.
         if (same == englishDates.end()
             || !takenAsTheEnglish(difference, a, {{QString(), same->month}, {QString(), same->day}, {QString(), same->year}})) {
             ++a;
             continue;
         }
-        englishDates.erase(same);
+        const int english = same->english;
+        std::erase_if(englishDates, [english](const Date &d) { return d.english == english; });
     }
 }
 
@@ -931,6 +958,8 @@ std::vector<Finding> checkValueIn(QStringView value, const ReferenceFacts &refer
             && !(stopAdded && (stopIsTheTranslations(text) || (traits.wordsTogether && isSentence(reference.text))))
             && !(reference.endMark == u"." && valueMark.isEmpty() && shortPhrase(text, traits))
             && !(reference.endMark.isEmpty() && valueMark == u"...") && !isSeparator(reference.text)
+            // "Whether the status bar should be visible." asked as the question it is.
+            && !(reference.endMark == u"." && valueMark == u"?" && reference.text.startsWith(u"Whether "))
             && !(reference.endMark.isEmpty() && (markOfAName() || valueMark == u"?"
                                                   || (valueMark == u":" && runsIntoItsField(reference.text))))) {
             // A full stop on a short label, or a question or exclamation mark a
@@ -973,7 +1002,7 @@ std::vector<Finding> checkValueIn(QStringView value, const ReferenceFacts &refer
             const QStringView numbersText = withoutMarks.isNull() ? text : QStringView(withoutMarks);
             NumberDifference difference = numberDifference(numbersText, reference.text, reference.numbers, percentSigns);
             if (!difference.added.isEmpty() && traits.yearsAhead)
-                readYearsOfTheCalendar(difference, traits.yearsAhead);
+                readYearsOfTheCalendar(difference, traits.yearsAhead, traits.yearFromSpring);
             if (!difference.added.isEmpty() && reference.text.contains(u'/'))
                 readDatesOfTheLanguage(difference, reference.text);
             if (!difference.added.isEmpty() && reference.text.contains(u':'))

@@ -262,7 +262,10 @@ Numbers numbersOf(QStringView text, bool percentSigns)
         if (c.isDigit()) {
             quint64 value = 0;
             const qsizetype end = readNumber(text, i, &value);
-            numbers.append({value, i, end - i});
+            // Digits inside a word of small letters ("a11y", "i18n") count no number.
+            const auto isSmallLetter = [](QChar l) { return l >= u'a' && l <= u'z'; };
+            if (!(i > 0 && isSmallLetter(text[i - 1]) && end < n && isSmallLetter(text[end])))
+                numbers.append({value, i, end - i});
             i = end;
             continue;
         }
@@ -519,9 +522,12 @@ std::vector<TagAt> tagsOf(QStringView text)
         tag.name = text.sliced(nameStart, i - nameStart);
         bool attributes = false;
         if (i < n && text[i].isSpace()) {
-            while (i < n && text[i] != u'>' && text[i] != u'<')
+            // Words after a name without "=" ("<Unknown Action>") are words in brackets,
+            // unless the name is HTML's ("<td nowrap>").
+            while (i < n && text[i] != u'>' && text[i] != u'<') {
+                attributes = attributes || text[i] == u'=';
                 ++i;
-            attributes = true;
+            }
         }
         if (i < n && text[i] == u'/' && !tag.closing) {
             tag.selfClosing = true;
@@ -846,10 +852,20 @@ bool formsOfOneWording(QStringView a, QStringView b)
     if (std::any_of(a.begin(), a.end(), isSyllable) || std::any_of(b.begin(), b.end(), isSyllable))
         return formsOfOneWording(a.toString().normalized(QString::NormalizationForm_D),
                                  b.toString().normalized(QString::NormalizationForm_D));
-    // Vowel signs that Arabic and Hebrew write or leave out ("مُؤقِّت", "مؤقِّت") are one spelling.
+    // Vowel signs that Arabic and Hebrew write or leave out ("مُؤقِّت", "مؤقِّت"), and the hamza
+    // an alef carries or not ("إنس", "انس"), are one spelling, its accelerator where it may be.
     auto isVowelSign = [](QChar c) { return (c >= u'\u064B' && c <= u'\u0652') || (c >= u'\u05B0' && c <= u'\u05C7'); };
-    if (std::any_of(a.begin(), a.end(), isVowelSign) || std::any_of(b.begin(), b.end(), isVowelSign)) {
-        if (withoutChars(a, isVowelSign) == withoutChars(b, isVowelSign))
+    auto isHamzaAlef = [](QChar c) { return c == u'\u0622' || c == u'\u0623' || c == u'\u0625'; };
+    auto optional = [&](QChar c) { return isVowelSign(c) || isHamzaAlef(c); };
+    if (std::any_of(a.begin(), a.end(), optional) || std::any_of(b.begin(), b.end(), optional)) {
+        const auto spelling = [&](QStringView text) {
+            QString plain;
+            for (QChar c : text)
+                if (!isVowelSign(c) && c != u'_' && c != u'&')
+                    plain += isHamzaAlef(c) ? QChar(u'\u0627') : c;
+            return plain;
+        };
+        if (spelling(a) == spelling(b))
             return a != b;
     }
     // One wording made longer for its place: "重設" and "重設計時器", "Cerca" and "Ricerca";

@@ -333,10 +333,20 @@ void TestValueChecks::numbersInWords_data()
     addCause("... with its zeros", n, u"22 January 2016 or 1/22/2016"_s, u"22 stycznia 2016 lub 22.01.2016"_s,
              u"Polish (Poland)"_s);
     addCause("... year first", n, u"Since 1/22/2016"_s, u"自 2016-01-22"_s, u"Chinese (PRC)"_s);
+    addCause("a date that reads either way", n, u"01/11/2009"_s, u"01.11.2009"_s, u"Russian (Russia)"_s);
     addCause("a date that reads as none", n, u"22 January 2016 or 1/22/2016"_s, u"22 января 2016 или 01.22.2016"_s,
              u"Russian (Russia)"_s, u"warning"_s, u"changed to 01.22.2016"_s);
     addCause("a time with the language's separator", n, u"today at 00:00 PM"_s, u"sot në 0.00"_s, u"Albanian (Albania)"_s);
     addCause("... or an \"h\"", n, u"Starts at 3:45"_s, u"Commence à 3h45"_s, French);
+    addCause("... with its seconds", n, u"01/11/2009 17:52:00"_s, u"01.11.2009 17.52.00"_s,
+             u"Norwegian (Bokmal, Norway)"_s);
+    addCause("... another hour", n, u"01/11/2009 17:52:00"_s, u"1.11.2009 7∶52∶00"_s, u"Czech (Czech Republic)"_s,
+             u"warning"_s, u"the reference's 17 is changed to 7"_s);
+    addCause("a year of the Persian calendar", n, u"It started in 1998."_s, u"در ۱۳۷۷ آغاز شد."_s, u"Persian (Iran)"_s);
+    addCause("... which begins in spring", n, u"It started in 1998."_s, u"در ۱۳۷۶ آغاز شد."_s, u"Persian (Iran)"_s);
+    addCause("... not two years off", n, u"It started in 1998."_s, u"در ۱۳۷۵ آغاز شد."_s, u"Persian (Iran)"_s,
+             u"warning"_s, u"changed"_s);
+    addCause("digits inside a word", n, u"Keyboard;a11y;Zoom;"_s, u"Tastatur;Zoom;"_s, German);
     addCause("... another minute", n, u"today at 00:00 PM"_s, u"sot në 0.30"_s, u"Albanian (Albania)"_s, u"warning"_s,
              u"changed to 0.30"_s);
     addCause("years of the Buddhist era", n, u"22 January 2016 or 1/22/2016"_s, u"22 มกราคม 2559 หรือ 22/1/2559"_s,
@@ -406,6 +416,9 @@ void TestValueChecks::tagsAlike_data()
     addCause("Thai has no italics", t, u"<i>Important</i> note"_s, u"<b>สำคัญ</b> หมายเหตุ"_s, u"Thai (Thailand)"_s);
     addCause("Japanese has no italics", t, u"<em>Note</em>"_s, u"<u>注意</u>"_s, u"Japanese (Japan)"_s);
     addCause("Chinese strong for em", t, u"<em>Note</em>"_s, u"<strong>注意</strong>"_s, u"Chinese (PRC)"_s);
+    addCause("words in brackets", t, u"<Unknown Action>"_s, u"<Ukjend handling>"_s, u"Norwegian (Nynorsk, Norway)"_s);
+    addCause("... an HTML tag's bare attribute", t, u"<td nowrap>Name</td>"_s, u"Name"_s, German, u"error"_s,
+             u"<td nowrap>"_s);
     addCause("German has italics", t, u"<i>Note</i>"_s, u"<b>Hinweis</b>"_s, German, u"error"_s, u"<i>"_s);
     addCause("Hebrew leaves its emphasis out", t, u"<i>Very Carefully:</i> Select this only if sure"_s,
              u"בזהירות רבה: יש לבחור זאת רק אם בטוח"_s, u"Hebrew (Israel)"_s, u"info"_s, u"no italics"_s);
@@ -480,6 +493,8 @@ void TestValueChecks::endMarksOfEachLanguage_data()
     addCause("a list's last item abbreviated", e, u"week,weeks"_s, u"tydzień,tygodnie,tydz."_s, u"Polish (Poland)"_s);
     addCause("a question the English leaves unmarked", e, u"Is the window fullscreen"_s, u"Je okno na celé obrazovce?"_s,
              u"Czech (Czech Republic)"_s);
+    addCause("a \"Whether\" asked", e, u"Whether the status bar should be visible."_s,
+             u"Soll die Statusleiste sichtbar sein?"_s, German);
     addCause("a question asked where the English states", e, u"Create topic “%s”"_s, u"Kas luua teema „%s“?"_s,
              u"Estonian (Estonia)"_s);
     addCause("... but a question's mark changed", e, u"Is it full?"_s, u"Czy jest pełny."_s, u"Polish (Poland)"_s,
@@ -733,6 +748,7 @@ void TestValueChecks::formsOfOneWording_data()
     QTest::newRow("one made longer") << u"重設"_s << u"重設計時器"_s << true;
     QTest::newRow("one made longer in front") << u"Cerca"_s << u"Ricerca"_s << true;
     QTest::newRow("vowel signs left out") << u"مُؤقِّت جديد"_s << u"مؤقِّت جديد"_s << true;
+    QTest::newRow("... an alef's hamza too") << u"إن_س"_s << u"ان_سَ"_s << true;
     QTest::newRow("one inside the other") << u"Cerca"_s << u"Ricerca rapida"_s << false;
     QTest::newRow("a placeholder added") << u"%d Dateien gelöscht"_s << u"%d Dateien gelöscht %s"_s << false;
     QTest::newRow("a short stem") << u"Cofa"_s << u"Cofnięcie"_s << false;
