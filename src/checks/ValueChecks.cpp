@@ -865,7 +865,8 @@ bool formsOfOneWording(QStringView a, QStringView b)
                     plain += isHamzaAlef(c) ? QChar(u'\u0627') : c;
             return plain;
         };
-        if (spelling(a) == spelling(b))
+        const auto marks = [](QStringView text) { return text.count(u'_') + text.count(u'&'); };
+        if (spelling(a) == spelling(b) && marks(a) == marks(b))
             return a != b;
     }
     // One wording made longer for its place: "重設" and "重設計時器", "Cerca" and "Ricerca";

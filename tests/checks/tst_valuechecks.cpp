@@ -749,6 +749,7 @@ void TestValueChecks::formsOfOneWording_data()
     QTest::newRow("one made longer in front") << u"Cerca"_s << u"Ricerca"_s << true;
     QTest::newRow("vowel signs left out") << u"مُؤقِّت جديد"_s << u"مؤقِّت جديد"_s << true;
     QTest::newRow("... an alef's hamza too") << u"إن_س"_s << u"ان_سَ"_s << true;
+    QTest::newRow("... but not an accelerator added") << u"أ_در ↶"_s << u"أدر ↶"_s << false;
     QTest::newRow("one inside the other") << u"Cerca"_s << u"Ricerca rapida"_s << false;
     QTest::newRow("a placeholder added") << u"%d Dateien gelöscht"_s << u"%d Dateien gelöscht %s"_s << false;
     QTest::newRow("a short stem") << u"Cofa"_s << u"Cofnięcie"_s << false;
