@@ -187,8 +187,8 @@ QStringView endOfText(QStringView text)
     if (n >= 4 && t[n - 1] == u')' && t[n - 4] == u'(' && (t[n - 3] == u'&' || t[n - 3] == u'_'))
         t = trimProfileSpace(t.first(n - 4));
     // Emoji after the sentence's mark ("today! 🎉"), with their joiners and variation selectors,
-    // and the files' escapes of line breaks and tabs ("Done.\n"), which the placeholder
-    // check compares: the mark before them ends the text.
+    // marks of direction, and the files' escapes of line breaks and tabs ("Done.\n"), which the
+    // placeholder check compares: the mark before them ends the text.
     for (;;) {
         if (t.isEmpty())
             return t;
@@ -204,7 +204,9 @@ QStringView endOfText(QStringView text)
         }
         const bool pair = t.size() >= 2 && t.back().isLowSurrogate() && t[t.size() - 2].isHighSurrogate();
         const char32_t last = pair ? QChar::surrogateToUcs4(t[t.size() - 2], t.back()) : t.back().unicode();
-        if (QChar::category(last) != QChar::Symbol_Other && last != 0x200D && last != 0xFE0F)
+        // Marks that set the direction of bidirectional text ("מקור:" and U+200F) show nothing.
+        const bool directionMark = last == 0x200E || last == 0x200F || last == 0x061C;
+        if (QChar::category(last) != QChar::Symbol_Other && last != 0x200D && last != 0xFE0F && !directionMark)
             return t;
         t = trimProfileSpace(t.first(t.size() - (pair ? 2 : 1)));
     }
@@ -935,7 +937,14 @@ std::vector<Finding> checkValueIn(QStringView value, const ReferenceFacts &refer
         const bool strayBlankOfALabel = reference.trailing == u" " && !reference.acceleratorSign.isNull()
             && reference.text.size() >= 2 && reference.text[reference.text.size() - 2].isLetterOrNumber()
             && trailingBlanks(text).size() <= 1;
+        // Hebrew and Arabic write "at", "to" and "and" onto the next word ("ביקור ב־Jamendo ב"
+        // for "Visit Jamendo at "): a value that ends with such a letter joins what follows.
+        const auto endsWithAPrefix = [&] {
+            const QStringView t = trimProfileSpace(text);
+            return t.size() >= 2 && t[t.size() - 2] == u' ' && QStringView(u"בלמהוכשبلوفك").contains(t.back());
+        };
         const bool trailing = trailingBlanks(text) != reference.trailing && !strayBlankOfALabel
+            && !(reference.trailing == u" " && trailingBlanks(text).isEmpty() && endsWithAPrefix())
             && !(traits.wordsTogether && trailingBlanks(text).isEmpty());
         if (leading || trailing)
             add(Check::Whitespace,

@@ -256,10 +256,13 @@ std::optional<PlaceholderCounts> printfReading(QStringView text, QStringView ref
     // Flags that change nothing without a width: "%-d" (left-justified in no width)
     // and "%0d" (zeros to no width) print what "%d" does.
     static const QRegularExpression noWidth(QStringLiteral("%[-0]+(?=l{0,2}[diouxXsc])"));
-    static const QRegularExpression positional(QStringLiteral("%([1-9])\\$(['\\-+ #0]*(?:h{1,2}|l{0,2})[diouxXscfeEgG])"));
-    // printf's conversions without positions, with their flags ("%'d"), in order.
+    // A position before the flags, width and precision ("%5$02d" for "%02d").
+    static const QRegularExpression positional(
+        QStringLiteral("%([1-9])\\$(['\\-+ #0]*[0-9]*(?:\\.[0-9]*)?(?:h{1,2}|l{0,2})[diouxXscfeEgG])"));
+    // printf's conversions without positions, with their flags and width ("%'d", "%02d"), in order.
     const auto conversions = [](const QString &of) {
-        static const QRegularExpression conversion(QStringLiteral("%%|%['\\-+ #0]*(?:h{1,2}|l{0,2})[diouxXscfeEgG]"));
+        static const QRegularExpression conversion(
+            QStringLiteral("%%|%['\\-+ #0]*[0-9]*(?:\\.[0-9]*)?(?:h{1,2}|l{0,2})[diouxXscfeEgG]"));
         QStringList found;
         for (auto it = conversion.globalMatch(of); it.hasNext();)
             if (const QString c = it.next().captured(); c != u"%%")
@@ -345,6 +348,18 @@ PlaceholderFault placeholderFault(QStringView text, const PlaceholderCounts &cou
             return {std::nullopt, countsMessage(counts, referenceCounts, text, referenceText)
                                       + QStringLiteral(": the percent-encoded letters of a link (\"%C3%A4\"), no "
                                                        "placeholders")};
+    }
+    // strftime's alternative digits or era ("%Od", "%OB", "%Ey") where the English writes the
+    // conversion plainly: the language's own numerals or month names.
+    if (text.contains(u"%O") || text.contains(u"%E")) {
+        static const QRegularExpression alternative(QStringLiteral("%[EO](?=[a-zA-Z])"));
+        if (!referenceText.contains(alternative)) {
+            const QString value = QString(text.toString()).replace(alternative, QStringLiteral("%"));
+            if (countPlaceholders(value, rule) == referenceCounts)
+                return {std::nullopt, countsMessage(counts, referenceCounts, text, referenceText)
+                                          + QStringLiteral(": strftime's alternative digits or era (\"%Od\"), the "
+                                                           "same field")};
+        }
     }
     // What differs as printf reads the value: its "%Id" is none, a "\\" beside it is. A date
     // format is strftime's, whose "%-d" and "%Id" are no printf's.

@@ -259,6 +259,14 @@ Numbers numbersOf(QStringView text, bool percentSigns)
             i += 2;
             continue;
         }
+        if (c == u'&' && i + 1 < n && text[i + 1] == u'#') {
+            // A character's reference ("&#x2019;", "&#8217;") is no number.
+            const qsizetype semicolon = text.indexOf(u';', i);
+            if (semicolon > i && semicolon - i <= 10) {
+                i = semicolon + 1;
+                continue;
+            }
+        }
         if (c.isDigit()) {
             quint64 value = 0;
             const qsizetype end = readNumber(text, i, &value);
@@ -1020,8 +1028,16 @@ bool isExampleHost(QStringView host)
 
 bool linkGivenOtherwise(QStringView link, const QStringList &valueLinks, const QStringList &referenceLinks)
 {
-    if (!link.contains(u"://"))
-        return false;
+    if (!link.contains(u"://")) {
+        // An example's e-mail address ("clicktofocus@janedoe.example.com") given by another
+        // address, in the language's words ("focusklik@jansmits.voorbeeld.nl").
+        const qsizetype at = link.lastIndexOf(u'@');
+        if (at < 0 || !isExampleHost(link.sliced(at + 1).toString().toLower()))
+            return false;
+        return std::any_of(valueLinks.begin(), valueLinks.end(), [&](const QString &other) {
+            return !referenceLinks.contains(other) && other.contains(u'@') && !other.contains(u"://");
+        });
+    }
     const QString host = hostOf(link);
     const QStringView name = registeredName(host);
     for (const QString &other : valueLinks) {

@@ -211,6 +211,9 @@ void TestValueChecks::checks_data()
     QTest::newRow("whitespace: ... not the blank before a field") << u"whitespace"_s << u"_Search for: "_s
                                                                   << u"_Suchen nach:"_s << German
                                                                   << u"the blanks at the end"_s;
+    QTest::newRow("whitespace: Hebrew's \"at\" written onto what follows") << u"whitespace"_s << u"Visit Jamendo at "_s
+                                                                       << u"ביקור ב־Jamendo ב"_s << u"Hebrew (Israel)"_s
+                                                                       << QString();
     QTest::newRow("whitespace: French's blank before a colon") << u"whitespace"_s << u": %s"_s << u" : %s"_s
                                                                 << u"French (France)"_s << QString();
     QTest::newRow("whitespace: ... not in German") << u"whitespace"_s << u": %s"_s << u" : %s"_s << German
@@ -224,8 +227,9 @@ void TestValueChecks::checks_data()
                                << German << u"www.example.com"_s;
     QTest::newRow("urls: e-mail kept") << u"urls"_s << u"Mail support@example.com."_s
                                        << u"E-Mail an support@example.com."_s << German << QString();
-    QTest::newRow("urls: e-mail changed") << u"urls"_s << u"Mail support@example.com"_s
-                                          << u"E-Mail an hilfe@example.com"_s << German << u"support@example.com"_s;
+    QTest::newRow("urls: e-mail changed") << u"urls"_s << u"Mail support@acme-software.com"_s
+                                          << u"E-Mail an hilfe@acme-software.com"_s << German
+                                          << u"support@acme-software.com"_s;
 
     QTest::newRow("tags: kept") << u"tags"_s << u"<b>Bold</b> text"_s << u"<b>Fett</b>er Text"_s << German << QString();
     QTest::newRow("tags: a lost </b>") << u"tags"_s << u"<b>Bold</b> text"_s << u"<b>Fetter Text"_s << German
@@ -346,6 +350,7 @@ void TestValueChecks::numbersInWords_data()
     addCause("... which begins in spring", n, u"It started in 1998."_s, u"در ۱۳۷۶ آغاز شد."_s, u"Persian (Iran)"_s);
     addCause("... not two years off", n, u"It started in 1998."_s, u"در ۱۳۷۵ آغاز شد."_s, u"Persian (Iran)"_s,
              u"warning"_s, u"changed"_s);
+    addCause("a character's reference", n, u"the visitors&#x2019; reviews"_s, u"die Bewertungen"_s, German);
     addCause("digits inside a word", n, u"Keyboard;a11y;Zoom;"_s, u"Tastatur;Zoom;"_s, German);
     addCause("... another minute", n, u"today at 00:00 PM"_s, u"sot në 0.30"_s, u"Albanian (Albania)"_s, u"warning"_s,
              u"changed to 0.30"_s);
@@ -403,6 +408,11 @@ void TestValueChecks::urlsEndAtMarkup_data()
              u"Debe ser de la forma https://www.ejemplo.com/search?q=%s"_s, u"Spanish (Spain)"_s);
     addCause("... not another site's name", u, u"Search with https://www.bing.com/search?q=%s"_s,
              u"Buscar con https://www.ejemplo.com/search?q=%s"_s, u"Spanish (Spain)"_s, u"warning"_s, u"bing.com"_s);
+    addCause("an example's e-mail address in the language's words", u,
+             u"An e-mail address (clicktofocus@janedoe.example.com)"_s,
+             u"Een e-mailadres (focusklik@jansmits.voorbeeld.nl)"_s, u"Dutch (Netherlands)"_s);
+    addCause("... not a real one", u, u"Write to help@gnome.org"_s, u"Schrijf naar hulp@gnome.nl"_s,
+             u"Dutch (Netherlands)"_s, u"warning"_s, u"help@gnome.org"_s);
     addCause("a backtick ends a link", u, u"Consider running `nautilus admin:///` instead."_s,
              u"Vurder å kjøre «nautilus admin:///» i stedet"_s, u"Norwegian (Bokmal, Norway)"_s);
     addCause("a link dropped with a <b>", u"tags"_s, u"<b>Read</b> <a href=\"https://x.org\">this</a>"_s,
@@ -495,6 +505,7 @@ void TestValueChecks::endMarksOfEachLanguage_data()
              u"Czech (Czech Republic)"_s);
     addCause("a \"Whether\" asked", e, u"Whether the status bar should be visible."_s,
              u"Soll die Statusleiste sichtbar sein?"_s, German);
+    addCause("a mark of direction after the colon", e, u"Status:"_s, u"מצב:\u200f"_s, u"Hebrew (Israel)"_s);
     addCause("a question asked where the English states", e, u"Create topic “%s”"_s, u"Kas luua teema „%s“?"_s,
              u"Estonian (Estonia)"_s);
     addCause("... but a question's mark changed", e, u"Is it full?"_s, u"Czy jest pełny."_s, u"Polish (Poland)"_s,
@@ -675,6 +686,12 @@ void TestValueChecks::placeholderFaultsNamed_data()
              u"Chinese (PRC)"_s);
     addCause("... and without it", p, u"Duplicated %'d files in “%s”"_s, u"已为“%2$s”中的 %1$d 个文件做好副本"_s,
              u"Chinese (PRC)"_s, u"error"_s);
+    addCause("positions with a width", p, u"%d:%02d of %d:%02d"_s, u"%3$d:%4$02d 之 %1$d:%2$02d"_s,
+             u"Chinese (Taiwan)"_s);
+    addCause("... another width", p, u"%d:%02d of %d:%02d"_s, u"%3$d:%4$2d 之 %1$d:%2$02d"_s, u"Chinese (Taiwan)"_s,
+             u"error"_s);
+    addCause("strftime's own digits", p, u"%d"_s, u"%Od"_s, u"Persian (Iran)"_s);
+    addCause("... not another field", p, u"%-d %B"_s, u"%I-d %OB"_s, u"Persian (Iran)"_s, u"error"_s);
     addCause("a link's percent-encoded letters", p, u"'https://en.wikipedia.org/wiki/Proprietary_software'"_s,
              u"'https://sv.wikipedia.org/wiki/Propriet%C3%A4r_programvara'"_s, u"Swedish (Sweden)"_s);
     addCause("... not a placeholder of a link", p, u"See https://x.org/?q=%s"_s, u"Siehe https://x.org/?q=%C3%A4"_s,
