@@ -932,20 +932,20 @@ std::vector<Finding> checkValueIn(QStringView value, const ReferenceFacts &refer
         const bool leading = leadingBlanks(text) != reference.leading && !(traits.wordsTogether && leadingBlanks(text).isEmpty())
             && !(traits.spacedMarks && reference.leading.isEmpty() && !reference.text.isEmpty()
                  && QStringView(u":;!?").contains(reference.text.front()) && text.trimmed().startsWith(reference.text.front()));
-        // A blank after the last word of a label ("Copy Call _Address ") joins it to nothing:
-        // a value may leave it out, or keep it as its script writes a blank.
-        const bool strayBlankOfALabel = reference.trailing == u" " && !reference.acceleratorSign.isNull()
-            && reference.text.size() >= 2 && reference.text[reference.text.size() - 2].isLetterOrNumber()
-            && trailingBlanks(text).size() <= 1;
-        // Hebrew and Arabic write "at", "to" and "and" onto the next word ("ביקור ב־Jamendo ב"
-        // for "Visit Jamendo at "): a value that ends with such a letter joins what follows.
-        const auto endsWithAPrefix = [&] {
+        const QStringView valueTrailing = trailingBlanks(text);
+        bool trailing = valueTrailing != reference.trailing && !(traits.wordsTogether && valueTrailing.isEmpty());
+        if (trailing && reference.trailing == u" ") {
+            // A blank after the last word of a label ("Copy Call _Address ") joins it to nothing:
+            // a value may leave it out, or keep it as its script writes a blank.
+            const bool strayBlankOfALabel = !reference.acceleratorSign.isNull() && reference.text.size() >= 2
+                && reference.text[reference.text.size() - 2].isLetterOrNumber() && valueTrailing.size() <= 1;
+            // Hebrew and Arabic write "at", "to" and "and" onto the next word ("ביקור ב־Jamendo ב"
+            // for "Visit Jamendo at "): a value that ends with such a letter joins what follows.
             const QStringView t = trimProfileSpace(text);
-            return t.size() >= 2 && t[t.size() - 2] == u' ' && QStringView(u"בלמהוכשبلوفك").contains(t.back());
-        };
-        const bool trailing = trailingBlanks(text) != reference.trailing && !strayBlankOfALabel
-            && !(reference.trailing == u" " && trailingBlanks(text).isEmpty() && endsWithAPrefix())
-            && !(traits.wordsTogether && trailingBlanks(text).isEmpty());
+            const bool endsWithAPrefix = valueTrailing.isEmpty() && t.size() >= 2 && t[t.size() - 2] == u' '
+                && QStringView(u"בלמהוכשبلوفك").contains(t.back());
+            trailing = !strayBlankOfALabel && !endsWithAPrefix;
+        }
         if (leading || trailing)
             add(Check::Whitespace,
                 leading && trailing ? QStringLiteral("the blanks at the start and at the end differ from the reference's")

@@ -351,7 +351,7 @@ PlaceholderFault placeholderFault(QStringView text, const PlaceholderCounts &cou
     }
     // strftime's alternative digits or era ("%Od", "%OB", "%Ey") where the English writes the
     // conversion plainly: the language's own numerals or month names.
-    if (text.contains(u"%O") || text.contains(u"%E")) {
+    if (counts.count(QStringLiteral("%O")) || counts.count(QStringLiteral("%E"))) {
         static const QRegularExpression alternative(QStringLiteral("%[EO](?=[a-zA-Z])"));
         if (!referenceText.contains(alternative)) {
             const QString value = QString(text.toString()).replace(alternative, QStringLiteral("%"));
